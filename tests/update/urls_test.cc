@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+
+#include "tests/support/temporary_folder.h"
 
 namespace tessum {
 namespace {
@@ -14,33 +17,24 @@ TEST(ConfiguredBaseUrls, AreTwoThatPathsCanBeAppendedTo) {
   EXPECT_TRUE(isBaseUrl(urls[1])) << urls[1];
 }
 
-struct BaseCase {
-  std::string text;
-  bool isBase;
-};
-
-class IsBaseUrl : public testing::TestWithParam<BaseCase> {};
-
-TEST_P(IsBaseUrl, AcceptsAbsoluteHttpsUrlsWithoutQueryAndFragment) {
-  EXPECT_EQ(isBaseUrl(GetParam().text), GetParam().isBase) << GetParam().text;
+TEST(IsBaseUrl, AcceptsWhatTheConfigurationAccepts) {
+  std::istringstream lines(readFile(TESSUM_BASE_URLS));
+  int texts = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with('#')) continue;
+    const bool isBase = line.starts_with("yes ");
+    const std::string text = line == "no" ? "" : line.substr(line.find(' ') + 1);
+    EXPECT_EQ(isBaseUrl(text), isBase) << line;
+    ++texts;
+  }
+  EXPECT_GT(texts, 50);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, IsBaseUrl,
-    testing::Values(
-        BaseCase{"https://updates.example", true}, BaseCase{"https://updates.example/", true},
-        BaseCase{"https://updates.example:8443/a/b%20c", true},
-        BaseCase{"https://127.0.0.1:1/", true}, BaseCase{"https://[::1]:8443/", true},
-        BaseCase{"", false}, BaseCase{"updates.example", false}, BaseCase{"/releases", false},
-        BaseCase{"http://updates.example/", false}, BaseCase{"https:", false},
-        BaseCase{"https://", false}, BaseCase{"https:///a", false},
-        BaseCase{"https://:8443/", false}, BaseCase{"https://updates.example/?a=b", false},
-        BaseCase{"https://updates.example?a", false}, BaseCase{"https://updates.example/#a", false},
-        BaseCase{"https://up dates.example/", false},
-        BaseCase{"https://updates.example/a b", false},
-        BaseCase{"https://user:secret@updates.example/", false},
-        BaseCase{"https://updates.example/\"", false},
-        BaseCase{"https://updates.example/\n", false}));
+TEST(IsBaseUrl, RefusesBytesThatNoLineHolds) {
+  EXPECT_FALSE(isBaseUrl("https://updates.example/\n"));
+  EXPECT_FALSE(isBaseUrl("https://updates.example\n"));
+  EXPECT_FALSE(isBaseUrl(std::string("https://updates.example/\0", 25)));
+}
 
 TEST(LatestReleaseUrl, PutsExactlyOneSlashBehindTheBase) {
   const std::string wanted = "https://updates.example/releases/macos/latest";
